@@ -1,0 +1,217 @@
+#include "tools/preview/preview_command.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+
+#include "common/data_files.h"
+#include "common/input_file.h"
+#include "common/utf8.h"
+#include "dede/line_index.h"
+#include "dede/open_site.h"
+#include "dede/pages.h"
+#include "dede/renderer.h"
+#include "dede/site_charset.h"
+#include "dede/template_decode.h"
+
+namespace brindle::preview {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUsage =
+    "usage: brindle-preview render [SITE OPTIONS] [--typeid N] (TEMPLATE_FILE | --tag STRING)\n"
+    "       brindle-preview sample-site OUT.sqlite\n"
+    "SITE OPTIONS: --site sqlite:PATH|mysql://USER[:PASSWORD]@HOST[:PORT]/DB[?socket=PATH] --prefix PREFIX\n"
+    "              --templets DIR --now 'YYYY-MM-DD HH:MM:SS' --charset utf-8|gbk";
+constexpr int kRendered = 0, kRenderedWithErrors = 1, kCannotRender = 2;
+
+struct Options {
+    std::string site_url;
+    std::string prefix = "dede_";
+    std::optional<fs::path> templets;
+    std::optional<int64_t> now;
+    std::string charset;
+    int typeid_ = 0;
+    std::optional<fs::path> file;
+    std::optional<std::string> tag;
+};
+
+int usage_error(std::ostream& err, const std::string& message) {
+    err << "brindle-preview: " << terminal_safe(message) << "\n" << kUsage << "\n";
+    return kCannotRender;
+}
+
+std::optional<int64_t> parse_time(const std::string& text) {
+    std::tm tm{};
+    const char* end = strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &tm);
+    if (!end || *end != '\0') return std::nullopt;
+    return static_cast<int64_t>(timegm(&tm));
+}
+
+std::optional<int> parse_id(const std::string& text) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoi(text);
+}
+
+// The sample site as a SQLite file, written whole under a temporary name and renamed into place.
+int write_sample_site(const std::string& out, std::ostream& err) {
+    const std::string temp = out + ".partial";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    sqlite3* db = nullptr;
+    int status = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    char* message = nullptr;
+    if (status == SQLITE_OK) status = sqlite3_exec(db, std::string(sample_site_sql()).c_str(), nullptr, nullptr, &message);
+    std::string reason = message ? message : db ? sqlite3_errmsg(db) : sqlite3_errstr(status);
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (status == SQLITE_OK && std::rename(temp.c_str(), out.c_str()) != 0) {
+        status = SQLITE_CANTOPEN;
+        reason = std::strerror(errno);
+    }
+    if (status != SQLITE_OK) {
+        fs::remove(temp, ec);
+        err << "brindle-preview: cannot write " << terminal_safe(out) << ": " << reason << "\n";
+        return kCannotRender;
+    }
+    return kRendered;
+}
+
+// Lines and columns of the issues, by the text of the file each names.
+class Positions {
+public:
+    void add(const std::string& file, std::string text) { texts_[file] = std::move(text); }
+    std::string where(const dede::RenderIssue& issue) {
+        auto text = texts_.find(issue.file);
+        if (text == texts_.end()) {
+            auto read = read_input_file(issue.file);
+            std::string bytes = read ? std::string(read->begin(), read->end()) : std::string();
+            text = texts_.emplace(issue.file, dede::decode_template(bytes).text).first;
+        }
+        dede::TextPosition p = dede::LineIndex(text->second).at(issue.offset);
+        return terminal_safe(issue.file) + ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
+    }
+
+private:
+    std::map<std::string, std::string> texts_;
+};
+
+}  // namespace
+
+int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return usage_error(err, "no command");
+    if (args[0] == "--help" || args[0] == "-h") {
+        out << kUsage << "\n";
+        return kRendered;
+    }
+    if (args[0] == "sample-site") {
+        if (args.size() != 2) return usage_error(err, "sample-site takes one file to write");
+        return write_sample_site(args[1], err);
+    }
+    if (args[0] != "render") return usage_error(err, "unknown command " + args[0]);
+
+    Options options;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            return i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt;
+        };
+        if (a == "--site" || a == "--prefix" || a == "--templets" || a == "--now" || a == "--charset" || a == "--typeid" ||
+            a == "--tag") {
+            auto v = value();
+            if (!v) return usage_error(err, a + " takes a value");
+            if (a == "--site") options.site_url = *v;
+            else if (a == "--prefix") options.prefix = *v;
+            else if (a == "--templets") options.templets = *v;
+            else if (a == "--charset") options.charset = *v;
+            else if (a == "--tag") options.tag = *v;
+            else if (a == "--now") {
+                options.now = parse_time(*v);
+                if (!options.now) return usage_error(err, "--now takes 'YYYY-MM-DD HH:MM:SS', not '" + *v + "'");
+            } else {
+                auto id = parse_id(*v);
+                if (!id) return usage_error(err, "--typeid takes a category number, not '" + *v + "'");
+                options.typeid_ = *id;
+            }
+        } else if (a == "--list" || a == "--article" || a == "--page" || a == "--site-root") {
+            return usage_error(err, a + " is not rendered by this version yet");
+        } else if (a.starts_with("--")) {
+            return usage_error(err, "unknown option " + a);
+        } else if (options.file) {
+            return usage_error(err, "one template at a time");
+        } else {
+            options.file = a;
+        }
+    }
+    if (options.file.has_value() == options.tag.has_value()) return usage_error(err, "name a template file or give --tag");
+    if (!options.charset.empty() && options.charset != "utf-8" && options.charset != "gbk")
+        return usage_error(err, "--charset takes utf-8 or gbk");
+
+    // The template: its bytes as UTF-8 text.
+    std::string source_name = options.tag ? std::string("--tag") : options.file->string();
+    std::string source;
+    if (options.tag) {
+        source = *options.tag;
+    } else {
+        auto bytes = read_input_file(options.file->string());
+        if (!bytes) {
+            err << "brindle-preview: " << terminal_safe(bytes.error().describe()) << "\n";
+            return kCannotRender;
+        }
+        source = dede::decode_template(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())).text;
+    }
+
+    // The site and its templets/ folder: the sample site's unless told, or the file's own style folder.
+    const dede::SiteClock clock{options.now.value_or(static_cast<int64_t>(std::time(nullptr)))};
+    std::string url = options.site_url.empty() ? "sqlite:" + data_file_path(tool_dir, "sample-site.sqlite").string()
+                                               : options.site_url;
+    fs::path templets = options.templets.value_or(data_file_path(tool_dir, "sample-templets"));
+    std::error_code ec;
+    if (!options.templets && options.file) {
+        fs::path style_parent = fs::absolute(*options.file, ec).parent_path().parent_path();
+        if (fs::is_directory(style_parent / "system", ec)) templets = style_parent;
+    }
+    auto address = dede::parse_site_address(url);
+    if (!address) {
+        err << "brindle-preview: --site " << terminal_safe(url) << ": " << address.error().message << "\n";
+        return kCannotRender;
+    }
+    auto database = dede::open_site(*address, clock);
+    if (!database) {
+        err << "brindle-preview: the site cannot be opened: " << terminal_safe(database.error().describe()) << "\n";
+        return kCannotRender;
+    }
+    auto charset = options.charset.empty() ? dede::detect_site_charset(**database, options.prefix)
+                                           : Result<dede::SiteCharset>(options.charset == "gbk" ? dede::SiteCharset::gbk
+                                                                                                : dede::SiteCharset::utf8);
+    if (charset && *charset == dede::SiteCharset::gbk) {
+        err << "brindle-preview: the site's text is GBK; this version renders UTF-8 sites only\n";
+        return kCannotRender;
+    }
+    auto site = dede::Site::load(**database, {options.prefix, clock});
+    if (!site) {
+        err << "brindle-preview: the site cannot be read: " << terminal_safe(site.error().describe()) << "\n";
+        return kCannotRender;
+    }
+
+    dede::Renderer renderer(*site, templets, nullptr);
+    dede::Page page = dede::index_page(*site, options.typeid_);
+    out << renderer.render_page(source, page, source_name);
+    Positions positions;
+    positions.add(source_name, source);
+    bool errors = false;
+    for (const dede::RenderIssue& issue : renderer.issues()) {
+        err << positions.where(issue) << ": " << (issue.error ? "error" : "warning") << ": " << terminal_safe(issue.message)
+            << "\n";
+        errors = errors || issue.error;
+    }
+    return errors ? kRenderedWithErrors : kRendered;
+}
+
+}  // namespace brindle::preview
