@@ -13,6 +13,7 @@
 #include "common/input_file.h"
 #include "common/utf8.h"
 #include "dede/line_index.h"
+#include "dede/list_view.h"
 #include "dede/open_site.h"
 #include "dede/pages.h"
 #include "dede/renderer.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage =
     "usage: brindle-preview render [SITE OPTIONS] [--typeid N] (TEMPLATE_FILE | --tag STRING)\n"
+    "       brindle-preview render [SITE OPTIONS] --list TYPEID [--page N]\n"
     "       brindle-preview sample-site OUT.sqlite\n"
     "SITE OPTIONS: --site sqlite:PATH|mysql://USER[:PASSWORD]@HOST[:PORT]/DB[?socket=PATH] --prefix PREFIX\n"
     "              --templets DIR --now 'YYYY-MM-DD HH:MM:SS' --charset utf-8|gbk";
@@ -40,6 +42,8 @@ struct Options {
     int typeid_ = 0;
     std::optional<fs::path> file;
     std::optional<std::string> tag;
+    std::optional<int> list;
+    int page = 1;
 };
 
 int usage_error(std::ostream& err, const std::string& message) {
@@ -123,7 +127,7 @@ int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, 
             return i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt;
         };
         if (a == "--site" || a == "--prefix" || a == "--templets" || a == "--now" || a == "--charset" || a == "--typeid" ||
-            a == "--tag") {
+            a == "--tag" || a == "--list" || a == "--page") {
             auto v = value();
             if (!v) return usage_error(err, a + " takes a value");
             if (a == "--site") options.site_url = *v;
@@ -136,10 +140,12 @@ int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, 
                 if (!options.now) return usage_error(err, "--now takes 'YYYY-MM-DD HH:MM:SS', not '" + *v + "'");
             } else {
                 auto id = parse_id(*v);
-                if (!id) return usage_error(err, "--typeid takes a category number, not '" + *v + "'");
-                options.typeid_ = *id;
+                if (!id || (a == "--page" && *id == 0)) return usage_error(err, a + " takes a number, not '" + *v + "'");
+                if (a == "--typeid") options.typeid_ = *id;
+                else if (a == "--list") options.list = *id;
+                else options.page = *id;
             }
-        } else if (a == "--list" || a == "--article" || a == "--page" || a == "--site-root") {
+        } else if (a == "--article" || a == "--site-root") {
             return usage_error(err, a + " is not rendered by this version yet");
         } else if (a.starts_with("--")) {
             return usage_error(err, "unknown option " + a);
@@ -149,16 +155,17 @@ int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, 
             options.file = a;
         }
     }
-    if (options.file.has_value() == options.tag.has_value()) return usage_error(err, "name a template file or give --tag");
+    if (int(options.file.has_value()) + int(options.tag.has_value()) + int(options.list.has_value()) != 1)
+        return usage_error(err, "name a template file, or give --tag or --list");
     if (!options.charset.empty() && options.charset != "utf-8" && options.charset != "gbk")
         return usage_error(err, "--charset takes utf-8 or gbk");
 
     // The template: its bytes as UTF-8 text.
-    std::string source_name = options.tag ? std::string("--tag") : options.file->string();
+    std::string source_name = options.tag ? std::string("--tag") : options.file ? options.file->string() : std::string();
     std::string source;
     if (options.tag) {
         source = *options.tag;
-    } else {
+    } else if (options.file) {
         auto bytes = read_input_file(options.file->string());
         if (!bytes) {
             err << "brindle-preview: " << terminal_safe(bytes.error().describe()) << "\n";
@@ -201,10 +208,19 @@ int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, 
     }
 
     dede::Renderer renderer(*site, templets, nullptr);
-    dede::Page page = dede::index_page(*site, options.typeid_);
-    out << renderer.render_page(source, page, source_name);
     Positions positions;
-    positions.add(source_name, source);
+    if (options.list) {
+        auto page = dede::render_list_page(renderer, templets, *options.list, options.page);
+        if (!page) {
+            err << "brindle-preview: " << terminal_safe(page.error().describe()) << "\n";
+            return kCannotRender;
+        }
+        out << page->html;
+    } else {
+        dede::Page page = dede::index_page(*site, options.typeid_);
+        out << renderer.render_page(source, page, source_name);
+        positions.add(source_name, source);
+    }
     bool errors = false;
     for (const dede::RenderIssue& issue : renderer.issues()) {
         err << positions.where(issue) << ": " << (issue.error ? "error" : "warning") << ": " << terminal_safe(issue.message)
