@@ -12,6 +12,7 @@
 #include "common/data_files.h"
 #include "common/input_file.h"
 #include "common/utf8.h"
+#include "dede/lazy_php.h"
 #include "dede/line_index.h"
 #include "dede/list_view.h"
 #include "dede/open_site.h"
@@ -30,13 +31,14 @@ constexpr std::string_view kUsage =
     "       brindle-preview render [SITE OPTIONS] --list TYPEID [--page N]\n"
     "       brindle-preview sample-site OUT.sqlite\n"
     "SITE OPTIONS: --site sqlite:PATH|mysql://USER[:PASSWORD]@HOST[:PORT]/DB[?socket=PATH] --prefix PREFIX\n"
-    "              --templets DIR --now 'YYYY-MM-DD HH:MM:SS' --charset utf-8|gbk";
+    "              --templets DIR --site-root DIR --now 'YYYY-MM-DD HH:MM:SS' --charset utf-8|gbk";
 constexpr int kRendered = 0, kRenderedWithErrors = 1, kCannotRender = 2;
 
 struct Options {
     std::string site_url;
     std::string prefix = "dede_";
     std::optional<fs::path> templets;
+    std::optional<fs::path> site_root;
     std::optional<int64_t> now;
     std::string charset;
     int typeid_ = 0;
@@ -127,12 +129,13 @@ int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, 
             return i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt;
         };
         if (a == "--site" || a == "--prefix" || a == "--templets" || a == "--now" || a == "--charset" || a == "--typeid" ||
-            a == "--tag" || a == "--list" || a == "--page") {
+            a == "--tag" || a == "--list" || a == "--page" || a == "--site-root") {
             auto v = value();
             if (!v) return usage_error(err, a + " takes a value");
             if (a == "--site") options.site_url = *v;
             else if (a == "--prefix") options.prefix = *v;
             else if (a == "--templets") options.templets = *v;
+            else if (a == "--site-root") options.site_root = *v;
             else if (a == "--charset") options.charset = *v;
             else if (a == "--tag") options.tag = *v;
             else if (a == "--now") {
@@ -145,7 +148,7 @@ int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, 
                 else if (a == "--list") options.list = *id;
                 else options.page = *id;
             }
-        } else if (a == "--article" || a == "--site-root") {
+        } else if (a == "--article") {
             return usage_error(err, a + " is not rendered by this version yet");
         } else if (a.starts_with("--")) {
             return usage_error(err, "unknown option " + a);
@@ -207,7 +210,24 @@ int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, 
         return kCannotRender;
     }
 
-    dede::Renderer renderer(*site, templets, nullptr);
+    // PHP for field functions and runphp, started only if the template has some. It may read the
+    // template and site folders and nothing else; the site's own functions come from its root.
+    dede::PhpOptions php_options;
+    php_options.readable_dirs = {fs::absolute(templets, ec).string()};
+    php_options.now = clock.now;
+    php_options.cli_time_offset_hours = site->hours_from_utc();
+    if (options.site_root) {
+        fs::path functions = *options.site_root / "include" / "extend.func.php";
+        if (!fs::is_regular_file(functions, ec)) {
+            err << "brindle-preview: --site-root " << terminal_safe(options.site_root->string())
+                << ": no include/extend.func.php there\n";
+            return kCannotRender;
+        }
+        php_options.readable_dirs.push_back(fs::absolute(*options.site_root, ec).string());
+        php_options.site_functions_file = functions.string();
+    }
+    dede::LazyPhp php(*site, php_options);
+    dede::Renderer renderer(*site, templets, &php);
     Positions positions;
     if (options.list) {
         auto page = dede::render_list_page(renderer, templets, *options.list, options.page);
