@@ -12,6 +12,7 @@
 #include "common/data_files.h"
 #include "common/input_file.h"
 #include "common/utf8.h"
+#include "dede/article_view.h"
 #include "dede/gbk_site.h"
 #include "dede/lazy_php.h"
 #include "dede/line_index.h"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kUsage =
     "usage: brindle-preview render [SITE OPTIONS] [--typeid N] (TEMPLATE_FILE | --tag STRING)\n"
     "       brindle-preview render [SITE OPTIONS] --list TYPEID [--page N]\n"
+    "       brindle-preview render [SITE OPTIONS] --article AID [--page N]\n"
     "       brindle-preview sample-site OUT.sqlite\n"
     "SITE OPTIONS: --site sqlite:PATH|mysql://USER[:PASSWORD]@HOST[:PORT]/DB[?socket=PATH] --prefix PREFIX\n"
     "              --templets DIR --site-root DIR --now 'YYYY-MM-DD HH:MM:SS' --charset utf-8|gbk";
@@ -45,6 +47,7 @@ struct Options {
     std::optional<fs::path> file;
     std::optional<std::string> tag;
     std::optional<int> list;
+    std::optional<int> article;
     int page = 1;
 };
 
@@ -128,7 +131,7 @@ int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, 
             return i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt;
         };
         if (a == "--site" || a == "--prefix" || a == "--templets" || a == "--now" || a == "--charset" || a == "--typeid" ||
-            a == "--tag" || a == "--list" || a == "--page" || a == "--site-root") {
+            a == "--tag" || a == "--list" || a == "--article" || a == "--page" || a == "--site-root") {
             auto v = value();
             if (!v) return usage_error(err, a + " takes a value");
             if (a == "--site") options.site_url = *v;
@@ -145,10 +148,9 @@ int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, 
                 if (!id || (a == "--page" && *id == 0)) return usage_error(err, a + " takes a number, not '" + *v + "'");
                 if (a == "--typeid") options.typeid_ = *id;
                 else if (a == "--list") options.list = *id;
+                else if (a == "--article") options.article = *id;
                 else options.page = *id;
             }
-        } else if (a == "--article") {
-            return usage_error(err, a + " is not rendered by this version yet");
         } else if (a.starts_with("--")) {
             return usage_error(err, "unknown option " + a);
         } else if (options.file) {
@@ -157,8 +159,9 @@ int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, 
             options.file = a;
         }
     }
-    if (int(options.file.has_value()) + int(options.tag.has_value()) + int(options.list.has_value()) != 1)
-        return usage_error(err, "name a template file, or give --tag or --list");
+    if (int(options.file.has_value()) + int(options.tag.has_value()) + int(options.list.has_value()) +
+            int(options.article.has_value()) != 1)
+        return usage_error(err, "name a template file, or give --tag, --list or --article");
     if (!options.charset.empty() && options.charset != "utf-8" && options.charset != "gbk")
         return usage_error(err, "--charset takes utf-8 or gbk");
 
@@ -228,8 +231,9 @@ int run_preview(const std::vector<std::string>& args, const fs::path& tool_dir, 
     dede::LazyPhp php(*site, php_options);
     dede::Renderer renderer(*site, templets, &php);
     Positions positions(renderer);
-    if (options.list) {
-        auto page = dede::render_list_page(renderer, templets, *options.list, options.page);
+    if (options.list || options.article) {
+        auto page = options.list ? dede::render_list_page(renderer, templets, *options.list, options.page)
+                                 : dede::render_article_page(renderer, templets, *options.article, options.page);
         if (!page) {
             err << "brindle-preview: " << terminal_safe(page.error().describe()) << "\n";
             return kCannotRender;
